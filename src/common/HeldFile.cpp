@@ -3,6 +3,7 @@
 #include "common/AppError.h"
 #include "common/FileLock.h"
 #include "common/TestHooks.h"
+#include "common/WriteAll.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -100,7 +101,7 @@ void HeldFile::AfterReplace(int tempFd)
     // waiting for its lock finds the name on the replacement, whose lock this holds, and
     // closing the last descriptor of a large file takes a while.
     for (std::size_t i = 0; i + 1 < m_locked.size(); ++i)
-        ::close(m_locked[i]);
+        CloseFreeingInBackground(m_locked[i]);
     m_locked.erase(m_locked.begin(), m_locked.end() - 1);
 }
 

@@ -22,4 +22,12 @@ void StartWritingToDisk(int fd, std::uint64_t offset = 0, std::uint64_t length =
 // closes. Any fd of the file will do.
 void DropCachedPages(int fd) noexcept;
 
+// Closes a descriptor. When it is the last descriptor of a file with no name left (a
+// file replaced by another under its name, an unnamed temporary file), closing it frees
+// the file's blocks, and on a disk mounted to discard freed blocks that waits for the disk
+// (0.12 s for a 493 MB file). For such a file of at least backgroundSize bytes a
+// short-lived child process, holding no other descriptor of this process, closes it
+// instead, so the command goes on at once.
+void CloseFreeingInBackground(int fd, std::uint64_t backgroundSize = std::uint64_t{32} << 20) noexcept;
+
 } // namespace tallivo

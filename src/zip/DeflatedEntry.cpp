@@ -122,7 +122,7 @@ DeflatedEntry::~DeflatedEntry()
     s.changed.notify_all();
     s.worker.reset(); // waits for the thread
     if (s.fd >= 0)
-        ::close(s.fd);
+        CloseFreeingInBackground(s.fd);
 }
 
 void DeflatedEntry::Add(const char* data, std::size_t size)

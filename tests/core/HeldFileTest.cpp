@@ -4,14 +4,21 @@
 #include "common/AppError.h"
 #include "common/HeldFile.h"
 #include "common/ReplacingFile.h"
+#include "common/WriteAll.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace tallivo;
 using tallivo::test::ReadAll;
@@ -96,5 +103,32 @@ TEST(HeldFile, EveryChangeByAnotherProgramIsSeen)
         } catch (const AppError& e) {
             EXPECT_STREQ(e.what(), "changed");
         }
+    }
+}
+
+// The descriptor of a file let go is closed here at once. The last close of a file with
+// no name left, which frees its blocks, is a child's: it still ends soon after, and no
+// process is left for this one to reap. A lock on the descriptor, which lasts while any
+// copy of it is open, shows when the last copy is closed.
+TEST(HeldFile, ADescriptorLetGoIsClosedSoonWhetherHereOrByAChild)
+{
+    TempFolder dir;
+    for (const bool named : {true, false}) {
+        const std::string path = dir.Write("p.txt", "replaced payment file");
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        const int other = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+        if (!named)
+            fs::remove(path);
+        CloseFreeingInBackground(fd, 1);
+        EXPECT_EQ(::fcntl(fd, F_GETFD), -1) << named;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (::flock(other, LOCK_EX | LOCK_NB) != 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0) << named;
+        errno = 0;
+        EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1) << named;
+        EXPECT_EQ(errno, ECHILD) << named;
+        ::close(other);
     }
 }
