@@ -22,7 +22,7 @@ SyncAhead::~SyncAhead()
         ::close(m_fd);
 }
 
-void SyncAhead::Request() noexcept
+void SyncAhead::Request(std::uint64_t written) noexcept
 {
     if (m_fd < 0)
         return;
@@ -30,6 +30,7 @@ void SyncAhead::Request() noexcept
         {
             const std::lock_guard lock(m_mutex);
             m_requested = true;
+            m_written = written;
         }
         m_changed.notify_all();
         if (!m_thread)
@@ -47,8 +48,12 @@ void SyncAhead::Run()
         if (m_stopping)
             return;
         m_requested = false;
+        const std::uint64_t written = m_written;
         lock.unlock();
-        ::fdatasync(m_fd); // an error is the writer's sync's to report
+        if (::fdatasync(m_fd) == 0 && written > m_dropped) { // an error is the writer's sync's to report
+            DropCachedPages(m_fd, m_dropped, written - m_dropped);
+            m_dropped = written;
+        }
         lock.lock();
     }
 }
@@ -78,7 +83,7 @@ void ToDiskWhileWriting::Written(std::uint64_t written) noexcept
     } catch (...) {
         return; // the writer's own sync does it all
     }
-    m_syncAhead->Request();
+    m_syncAhead->Request(written);
     m_synced = written;
 }
 

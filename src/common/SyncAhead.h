@@ -5,6 +5,12 @@
 // takes as long to empty as the data took to write (a virtual machine's disk), that last
 // sync would otherwise wait for the whole file.
 //
+// What a sync has put on the disk then leaves the page cache too: the memory it held is
+// taken again at once for the bytes written next. Memory the system has not used for a
+// while costs far more to take (on a virtual machine, the host maps it again: writing a
+// 493 MB file took 0.6 s of system time that way, and 0.33 s when its pages were let go
+// as it was synced).
+//
 // The syncs go through an open file of their own: an error they meet is still reported
 // to the writer's own sync, which is the one that counts.
 #include <condition_variable>
@@ -27,9 +33,10 @@ public:
     SyncAhead(const SyncAhead&) = delete;
     SyncAhead& operator=(const SyncAhead&) = delete;
 
-    // Asks for a sync of what was written up to now; one under way is followed by one more.
-    // Does nothing when the file could not be opened.
-    void Request() noexcept;
+    // Asks for a sync of what was written up to now, the file's first `written` bytes,
+    // which then leave the page cache; one under way is followed by one more. Does nothing
+    // when the file could not be opened.
+    void Request(std::uint64_t written) noexcept;
 
 private:
     void Run();
@@ -38,6 +45,8 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     bool m_requested = false;
+    std::uint64_t m_written = 0; // the bytes the last request asked to sync
+    std::uint64_t m_dropped = 0; // the bytes synced and let go from the page cache
     bool m_stopping = false;
     std::unique_ptr<WorkThread> m_thread; // started at the first request
 };

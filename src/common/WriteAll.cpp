@@ -55,9 +55,9 @@ void StartWritingToDisk(int fd, std::uint64_t offset, std::uint64_t length) noex
 #endif
 }
 
-void DropCachedPages(int fd) noexcept
+void DropCachedPages(int fd, std::uint64_t offset, std::uint64_t length) noexcept
 {
-    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::posix_fadvise(fd, static_cast<off_t>(offset), static_cast<off_t>(length), POSIX_FADV_DONTNEED);
 }
 
 namespace {

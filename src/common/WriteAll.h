@@ -17,10 +17,11 @@ bool WriteAllAt(int fd, const char* data, std::size_t size, std::uint64_t offset
 // of the file will do. Failures are left to that fsync to report.
 void StartWritingToDisk(int fd, std::uint64_t offset = 0, std::uint64_t length = 0) noexcept;
 
-// Lets the file's cached pages go: for a file read for the last time before it is
-// replaced, whose pages would otherwise be dropped, at a cost, when its last descriptor
-// closes. Any fd of the file will do.
-void DropCachedPages(int fd) noexcept;
+// Lets the file's cached pages in the range (length 0: to its end) go, those not waiting
+// to be written: for a file read for the last time before it is replaced, whose pages
+// would otherwise be dropped, at a cost, when its last descriptor closes, or for what was
+// synced of a file being written. Any fd of the file will do.
+void DropCachedPages(int fd, std::uint64_t offset = 0, std::uint64_t length = 0) noexcept;
 
 // Closes a descriptor. When it is the last descriptor of a file with no name left (a
 // file replaced by another under its name, an unnamed temporary file), closing it frees
