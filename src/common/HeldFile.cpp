@@ -66,6 +66,12 @@ HeldFile::~HeldFile()
 {
     for (const int fd : m_locked)
         ::close(fd);
+    // The files this replaced are let go last: closing the last descriptor of a large one
+    // frees its blocks, which a disk that discards freed blocks does in the background
+    // (CloseFreeingInBackground), and any other file the command freed before then would
+    // wait behind that.
+    for (const int fd : m_replaced)
+        CloseFreeingInBackground(fd);
 }
 
 bool HeldFile::Unchanged() const
@@ -97,11 +103,12 @@ void HeldFile::AfterReplace(int tempFd)
     };
     if (::fstat(tempFd, &info) == 0)
         m_seen = StampOf(info);
-    // The file that had the name is let go now, not when the command ends: a command
-    // waiting for its lock finds the name on the replacement, whose lock this holds, and
-    // closing the last descriptor of a large file takes a while.
-    for (std::size_t i = 0; i + 1 < m_locked.size(); ++i)
-        CloseFreeingInBackground(m_locked[i]);
+    // The file that had the name is no longer locked: a command waiting for its lock finds
+    // the name on the replacement, whose lock this holds. It is closed when this ends.
+    for (std::size_t i = 0; i + 1 < m_locked.size(); ++i) {
+        ::flock(m_locked[i], LOCK_UN);
+        m_replaced.push_back(m_locked[i]);
+    }
     m_locked.erase(m_locked.begin(), m_locked.end() - 1);
 }
 

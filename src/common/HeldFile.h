@@ -4,8 +4,8 @@
 // on it meanwhile, and watched, so that a change by another program stops the command.
 // The lock moves with the file: a replacement that the command writes over it (through
 // a ReplacingFile told of this HeldFile) is locked before it takes the file's name, and
-// is the file held from then on, and the file it replaced is let go. The last lock ends
-// with the HeldFile.
+// is the file held from then on, and the file it replaced is unlocked (and closed when the
+// HeldFile ends). The last lock ends with the HeldFile.
 #include "common/FileStamp.h"
 #include "common/ReplacingFile.h"
 
@@ -52,6 +52,7 @@ private:
     std::string m_path;
     std::string m_changedText;
     std::vector<int> m_locked; // the descriptors whose locks this holds
+    std::vector<int> m_replaced; // the descriptors of the files this replaced, closed last
     FileStamp m_seen;
 };
 
