@@ -18,8 +18,10 @@ fail() { echo "FAILED: $*" >&2; exit 1; }
 
 echo "== install without recommends"
 DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "./$deb" >/dev/null
-build/bench/gen_payment_file "$work/thai.txt" --size-mb 0.05 --seed 3 >/dev/null 2>&1 ||
-    cp examples/sample-payment.txt "$work/thai.txt"
+# A payment file with Thai payee names, from the generator (built on demand).
+cmake --build build --target gen_payment_file -j"$(nproc)" >/dev/null
+build/bench/gen_payment_file "$work/thai.txt" --size-mb 0.05 --seed 3 >/dev/null ||
+    fail "the generator of a payment file with Thai payee names"
 
 echo "== a root run writes nothing of the package's"
 cp examples/sample-payment.txt "$work/root.txt"
