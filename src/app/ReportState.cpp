@@ -26,29 +26,14 @@ class TableReportStore : public ReportStore
 public:
     explicit TableReportStore(TableStore& store) : m_store(store), m_detailRows(store) {}
 
-    // Detail rows are written in batches; whatever else is asked of the tables comes after
-    // every row appended before it is written.
-    void EmptySummaryTable() override
-    {
-        m_detailRows.Flush();
-        tallivo::EmptySummaryTable(m_store);
-    }
+    void EmptySummaryTable() override { tallivo::EmptySummaryTable(Tables()); }
     void AppendSummaryRow(std::string_view product, std::string_view valueDate, std::string_view creditCount,
                           std::string_view amount) override
     {
-        m_detailRows.Flush();
-        tallivo::AppendSummaryRow(m_store, product, valueDate, creditCount, amount);
+        tallivo::AppendSummaryRow(Tables(), product, valueDate, creditCount, amount);
     }
-    void BeginTransaction() override
-    {
-        m_detailRows.Flush();
-        m_store.Begin({"ReportTable", "ReportTableDetail"});
-    }
-    void Commit() override
-    {
-        m_detailRows.Flush();
-        m_store.Commit();
-    }
+    void BeginTransaction() override { Tables().Begin({"ReportTable", "ReportTableDetail"}); }
+    void Commit() override { Tables().Commit(); }
     void Rollback() override
     {
         m_detailRows.Drop();
@@ -64,13 +49,12 @@ public:
     }
     std::vector<std::map<std::string, std::string>> TableRows(const std::string& table) override
     {
-        m_detailRows.Flush();
-        return m_store.TableRows(table);
+        return Tables().TableRows(table);
     }
 
     ReportRows ReportTableRows(const std::string& table) override
     {
-        m_detailRows.Flush();
+        TableStore& tables = Tables();
         ReportRows rows;
         bool named = false;
         std::vector<std::size_t> order; // the statement's place of each of the rows' columns
@@ -101,22 +85,14 @@ public:
         };
         for (;;) {
             const std::size_t before = rows.size();
-            ReportRowsAfter(m_store, table, last, kRowsPerRead, kRowIdColumn, add);
+            ReportRowsAfter(tables, table, last, kRowsPerRead, kRowIdColumn, add);
             if (rows.size() - before < kRowsPerRead)
                 return rows;
         }
     }
 
-    void EmptyReportTables() override
-    {
-        m_detailRows.Flush();
-        tallivo::EmptyReportTables(m_store);
-    }
-    void DetailRowsWritten() override
-    {
-        m_detailRows.Flush();
-        DropReplacedDetailRows(m_store);
-    }
+    void EmptyReportTables() override { tallivo::EmptyReportTables(Tables()); }
+    void DetailRowsWritten() override { DropReplacedDetailRows(Tables()); }
 
     void AppendDetailRow(const DetailRow& row) override
     {
@@ -125,6 +101,14 @@ public:
     }
 
 private:
+    // Detail rows are written in batches: the tables are reached through this, which first
+    // writes every row appended before, so whatever else is done with them comes after.
+    TableStore& Tables()
+    {
+        m_detailRows.Flush();
+        return m_store;
+    }
+
     TableStore& m_store;
     DetailRowBatch m_detailRows;
 };
