@@ -29,6 +29,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace tallivo {
 
@@ -189,44 +190,61 @@ private:
         m_read->Finish();
     }
 
-    // The check of a large file: read as two parts at once, cut at a debit record near its
-    // middle, each part scanned and validated on a thread of its own while its lines are
-    // still in that thread's cache. False when the file is small or has no such cut.
+    // The check of a large file: read as parts at once, cut at debit records, each part
+    // scanned and validated on a thread of its own while its lines are still in that
+    // thread's cache. More parts than processors: the parts are shared out as processors
+    // come free, so one that runs slower (a busy virtual machine) does not hold the whole
+    // check back. False when the file is small or has no such cut.
     bool ReadInParts()
     {
         constexpr std::uint64_t kPartedBytes = 8 << 20;
+        constexpr std::uint64_t kParts = 8;
         const std::unique_ptr<InputFile> whole = InputFile::OfDescriptor(m_held.Descriptor());
-        if (whole->Size() < kPartedBytes)
+        const std::uint64_t size = whole->Size();
+        if (size < kPartedBytes)
             return false;
-        const std::optional<std::uint64_t> cut = DebitRecordFrom(*whole, whole->Size() / 2);
-        if (!cut)
+        std::vector<std::uint64_t> cuts;
+        for (std::uint64_t i = 1; i < kParts; ++i)
+            if (const std::optional<std::uint64_t> cut = DebitRecordFrom(*whole, size / kParts * i))
+                if (cuts.empty() || *cut > cuts.back())
+                    cuts.push_back(*cut);
+        if (cuts.empty())
             return false;
+        cuts.push_back(UINT64_MAX);
         // Each part has a reader of its own: their buffers are kept small, as each is memory
         // the process maps afresh, which is slow on a virtual machine.
         constexpr std::size_t kPartBuffer = 256 << 10;
-        PaymentFileReader firstReader(PartOfHeldFile(0, *cut), m_plan.form, kPartBuffer);
+        PaymentFileReader firstReader(PartOfHeldFile(0, cuts.front()), m_plan.form, kPartBuffer);
         ScannedLines first(firstReader, m_scanner);
-        // Read on the other thread, line by line: kept apart from what this one writes as often.
-        struct alignas(128) SecondRead
+        // Read on another thread, line by line: kept apart from what this one writes as often.
+        struct alignas(128) PartRead
         {
-            SecondRead(std::unique_ptr<InputFile> file, LineForm form) : reader(std::move(file), form, kPartBuffer) {}
+            PartRead(std::unique_ptr<InputFile> file, LineForm form) : reader(std::move(file), form, kPartBuffer) {}
             PaymentFileReader reader;
             StructureScanner scanner;
             ScannedLines lines{reader, scanner};
         };
-        const auto second = std::make_unique<SecondRead>(PartOfHeldFile(*cut, UINT64_MAX), m_plan.form);
-        const auto follows = [&] {
-            first.Drain();
-            return !firstReader.EndedAtCtrlZ(); // else the text ended before the cut
+        std::vector<std::unique_ptr<PartRead>> parts;
+        for (std::size_t i = 0; i + 1 < cuts.size(); ++i)
+            parts.push_back(std::make_unique<PartRead>(PartOfHeldFile(cuts[i], cuts[i + 1]), m_plan.form));
+        // Once the lines before the later part i have ended: true when the text goes on into it.
+        const auto follows = [&](std::size_t i) {
+            (i == 0 ? first : parts[i - 1]->lines).Drain();
+            return !(i == 0 ? firstReader : parts[i - 1]->reader).EndedAtCtrlZ();
         };
-        const auto again = [&] {
-            return std::make_unique<PaymentFileReader>(PartOfHeldFile(*cut, UINT64_MAX), m_plan.form);
-        };
-        m_validation->RunInParts(first, {second->lines, follows, again});
-        // Asked again: an error that ended the pass early left lines of both parts unscanned.
-        if (follows()) {
-            second->lines.Drain();
-            m_scanner.Append(std::move(second->scanner), firstReader.LineNumber());
+        std::vector<LaterPart> later;
+        for (std::size_t i = 0; i < parts.size(); ++i)
+            later.push_back({parts[i]->lines, [&follows, i] { return follows(i); },
+                             [this, from = cuts[i], to = cuts[i + 1]] {
+                                 return std::make_unique<PaymentFileReader>(PartOfHeldFile(from, to), m_plan.form);
+                             }});
+        m_validation->RunInParts(first, later);
+        // Asked again: an error that ended the pass early left lines of the parts unscanned.
+        std::uint64_t linesBefore = 0;
+        for (std::size_t i = 0; i < parts.size() && follows(i); ++i) {
+            linesBefore += (i == 0 ? firstReader : parts[i - 1]->reader).LineNumber();
+            parts[i]->lines.Drain();
+            m_scanner.Append(std::move(parts[i]->scanner), linesBefore);
         }
         return true;
     }

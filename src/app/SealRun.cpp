@@ -90,10 +90,10 @@ void ValidationInRead::Run(LineSource& lines, SharedRead::Taker* taker)
     }
 }
 
-void ValidationInRead::RunInParts(LineSource& first, const SecondPart& second)
+void ValidationInRead::RunInParts(LineSource& first, std::span<const LaterPart> later)
 {
     try {
-        RunValidationPassInParts(m_pass, first, second);
+        RunValidationPassInParts(m_pass, first, later);
     } catch (const AppError&) {
         m_error = std::current_exception();
     }

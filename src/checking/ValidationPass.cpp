@@ -337,16 +337,16 @@ void Pass::Line(std::string_view line, int lineNo)
                Debit::CreditCountCompared, "No. of Credit does not match with Total Credit Detail");
 }
 
-// ---- The pass over a file read as two parts at once ----
+// ---- The pass over a file read as parts at once ----
 //
-// The second part is checked ahead, on a thread of its own, from blank values. Its lines
+// Each part after the first is checked ahead, on a thread of its own, from blank values. Its lines
 // up to its first credit record (the prefix) are copied: the pass of the first part checks
 // them again on the values it carries, since the rules across records reach back over
 // them. From that credit record on, the values of both runs agree unless a record before
-// it left one unset; then the second part's findings are taken as they are, their lines
-// renumbered, and the sums and counts the trailer compares are carried on. The trailer
-// and what follows it, and a second part whose values did not agree, are checked on the
-// first part's thread.
+// it left one unset; then that part's findings are taken as they are, their lines
+// renumbered, and the sums and counts the trailer compares are carried on. The parts are
+// joined in order on the first part's thread, which also checks the trailer and what
+// follows it, and a part whose values did not agree.
 
 constexpr std::size_t kMostPrefixLines = 1000;  // a part without a credit record early on is checked in order
 constexpr std::size_t kMostDebitsAhead = 1 << 16; // the debit amounts kept to sum again
@@ -498,8 +498,8 @@ void TakeRows(CheckSession& s, const PartAhead& a, std::uint64_t offset)
     }
 }
 
-// The second part on the first part's values, from what the run ahead left.
-void JoinPart(Pass& pass, CheckSession& s, PartAhead& a, const SecondPart& second, std::uint64_t offset)
+// A later part on the values of the parts before it, from what its run ahead left.
+void JoinPart(Pass& pass, CheckSession& s, PartAhead& a, const LaterPart& part, std::uint64_t offset)
 {
     std::uint64_t n = 0;
     for (const std::string& line : a.prefix)
@@ -513,7 +513,7 @@ void JoinPart(Pass& pass, CheckSession& s, PartAhead& a, const SecondPart& secon
                 pass.LineOfFile(*a.resume, offset + a.linesTaken);
         } else {
             // Checked again in order from the sync, on a read of its own.
-            const std::unique_ptr<LineSource> again = second.again();
+            const std::unique_ptr<LineSource> again = part.again();
             PaymentLine skipped;
             for (std::uint64_t i = 0; i < n && again->Next(skipped); ++i) {
             }
@@ -521,7 +521,7 @@ void JoinPart(Pass& pass, CheckSession& s, PartAhead& a, const SecondPart& secon
             return;
         }
     }
-    pass.RunAfter(second.lines, offset);
+    pass.RunAfter(part.lines, offset);
 }
 
 } // namespace
@@ -535,18 +535,27 @@ void ValidatePaymentFile(CheckSession& s, const std::string& path, LineForm form
     pass.Run(reader);
 }
 
-void RunValidationPassInParts(CheckSession& s, LineSource& first, const SecondPart& second)
+void RunValidationPassInParts(CheckSession& s, LineSource& first, std::span<const LaterPart> later)
 {
     Pass pass(s);
     pass.Start();
-    const auto ahead = std::make_unique<PartAhead>();
-    WorkAhead<void> runAhead(
-        [&a = *ahead, &second, clock = s.clock](const StopToken& stop) { RunAhead(a, second.lines, clock, stop); });
+    std::vector<std::unique_ptr<PartAhead>> ahead;
+    std::vector<std::unique_ptr<WorkAhead<void>>> runs; // dropped first: their threads use ahead
+    for (const LaterPart& part : later) {
+        PartAhead& a = *ahead.emplace_back(std::make_unique<PartAhead>());
+        runs.push_back(std::make_unique<WorkAhead<void>>(
+            [&a, &part, clock = s.clock](const StopToken& stop) { RunAhead(a, part.lines, clock, stop); }));
+    }
     pass.Run(first);
-    const std::uint64_t offset = first.LineNumber();
-    if (second.follows()) { // else the run ahead is dropped: its lines are not of the text
-        runAhead.Take();
-        JoinPart(pass, s, *ahead, second, offset);
+    std::uint64_t offset = 0;
+    const LineSource* before = &first;
+    for (std::size_t i = 0; i < later.size(); ++i) {
+        if (!later[i].follows()) // the rest are dropped: their lines are not of the text
+            break;
+        offset += before->LineNumber();
+        runs[i]->Take();
+        JoinPart(pass, s, *ahead[i], later[i], offset);
+        before = &later[i].lines;
     }
     s.passLine = 0;
 }

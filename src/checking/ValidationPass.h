@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 
 namespace tallivo {
@@ -19,22 +20,22 @@ void ValidatePaymentFile(CheckSession& s, const std::string& path, LineForm form
 // command's, or has it forget them.
 void RunValidationPass(CheckSession& s, LineSource& lines);
 
-// The lines of a file from a cut on, for RunValidationPassInParts.
-struct SecondPart
+// The lines of a file from one cut to the next (or to its end), for RunValidationPassInParts.
+struct LaterPart
 {
-    LineSource& lines; // from the cut on, numbered from 1; taken on a thread of its own
-    // Asked once the first part's lines have ended: false when the text ended before the
-    // cut (a Ctrl-Z byte), so that the second part is not of it.
+    LineSource& lines; // the part's lines, numbered from 1; taken on a thread of its own
+    // Asked once the lines before the cut have ended: false when the text ended before the
+    // cut (a Ctrl-Z byte), so that this part and those after it are not of it. Once it was
+    // asked, the part before has its LineNumber at the number of its lines.
     std::function<bool()> follows;
-    // The same lines once more, from the cut (for a part whose check must be done again).
+    // The same lines once more (for a part whose check must be done again).
     std::function<std::unique_ptr<LineSource>()> again;
 };
 
-// The same pass over a file read as two parts at once: the lines before a cut on this
-// thread, the lines from it on (best a debit record) on a thread of its own. Its findings,
-// values and row are exactly those of RunValidationPass over all the lines in order.
-// first's LineNumber, once its lines ended and follows was asked, is the number of
-// lines before the cut.
-void RunValidationPassInParts(CheckSession& s, LineSource& first, const SecondPart& second);
+// The same pass over a file read as parts at once: the lines before the first cut on this
+// thread, each later part (from a cut, best a debit record) on a thread of its own. Its
+// findings, values and row are exactly those of RunValidationPass over all the lines in
+// order.
+void RunValidationPassInParts(CheckSession& s, LineSource& first, std::span<const LaterPart> later);
 
 } // namespace tallivo

@@ -1,4 +1,4 @@
-// The pass over a file read as two parts at once must give exactly what one pass in order
+// The pass over a file read as parts at once must give exactly what one pass in order
 // gives: the same rows, values, addAccBatchError row and error, wherever the file is cut
 // and whatever the records around the cut hold.
 #include "../../bench/PaymentFileGenerator.h"
@@ -61,10 +61,11 @@ struct Outcome
     bool operator==(const Outcome&) const = default;
 };
 
-// One check of the lines, cut at the given line (the lines before it are the first part)
-// or in one pass; after an earlier pass that left its values and row, or after none.
-Outcome Check(const std::vector<std::string>& lines, std::optional<std::size_t> cut, bool afterAnother,
-              bool follows = true)
+// One check of the lines, cut at the given lines (none: in one pass), of which the parts
+// after the first `following` later parts do not follow; after an earlier pass that left
+// its values and row, or after none.
+Outcome Check(const std::vector<std::string>& lines, std::vector<std::size_t> cuts, bool afterAnother,
+              std::size_t following = SIZE_MAX)
 {
     test::CheckFixture fx;
     MemoryAccountRow row;
@@ -78,15 +79,30 @@ Outcome Check(const std::vector<std::string>& lines, std::optional<std::size_t> 
     fx.s.accountRow = &row;
     Outcome out;
     try {
-        if (!cut) {
+        if (cuts.empty()) {
             VectorLines all(lines, 0, lines.size());
             RunValidationPass(fx.s, all);
         } else {
-            VectorLines first(lines, 0, *cut);
-            VectorLines second(lines, *cut, lines.size());
-            RunValidationPassInParts(fx.s, first,
-                                     {second, [follows] { return follows; },
-                                      [&] { return std::make_unique<VectorLines>(lines, *cut, lines.size()); }});
+            std::sort(cuts.begin(), cuts.end());
+            cuts.push_back(lines.size());
+            VectorLines first(lines, 0, cuts.front());
+            std::vector<std::unique_ptr<VectorLines>> parts;
+            std::vector<LaterPart> later;
+            for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
+                VectorLines& before = i == 0 ? first : *parts.back();
+                parts.push_back(std::make_unique<VectorLines>(lines, cuts[i], cuts[i + 1]));
+                later.push_back({*parts.back(),
+                                 [&before, i, following] { // the part before is read to its end
+                                     PaymentLine line;
+                                     while (before.Next(line)) {
+                                     }
+                                     return i < following;
+                                 },
+                                 [&lines, from = cuts[i], to = cuts[i + 1]] {
+                                     return std::make_unique<VectorLines>(lines, from, to);
+                                 }});
+            }
+            RunValidationPassInParts(fx.s, first, later);
         }
     } catch (const AppError& e) {
         out.error = e.what();
@@ -176,25 +192,37 @@ TEST(PartedPass, GivesWhatOnePassInOrderGivesWhereverTheFileIsCut)
         for (int variant = 0; variant < 16; ++variant) {
             const std::vector<std::string> lines = variant == 0 ? base : Mutated(base, random);
             const bool afterAnother = variant % 2 == 1;
-            const Outcome inOrder = Check(lines, std::nullopt, afterAnother);
-            for (const std::size_t cut : Cuts(lines, random)) {
-                const Outcome parted = Check(lines, cut, afterAnother);
+            const Outcome inOrder = Check(lines, {}, afterAnother);
+            const std::vector<std::size_t> cuts = Cuts(lines, random);
+            for (const std::size_t cut : cuts) {
+                const Outcome parted = Check(lines, {cut}, afterAnother);
                 ASSERT_EQ(parted.rows, inOrder.rows) << "seed " << seed << " variant " << variant << " cut " << cut;
                 ASSERT_TRUE(parted == inOrder) << "seed " << seed << " variant " << variant << " cut " << cut;
+            }
+            // Three and four parts, from cuts taken in turn (some equal: an empty part).
+            for (std::size_t k = 0; k + 3 < cuts.size(); k += 2) {
+                const std::vector<std::size_t> some(cuts.begin() + static_cast<long>(k),
+                                                    cuts.begin() + static_cast<long>(k + 2 + k % 4 / 2));
+                ASSERT_TRUE(Check(lines, some, afterAnother) == inOrder)
+                    << "seed " << seed << " variant " << variant << " cuts from " << cuts[k];
             }
         }
     }
 }
 
-TEST(PartedPass, ASecondPartThatDoesNotFollowIsNotChecked)
+TEST(PartedPass, APartThatDoesNotFollowIsNotChecked)
 {
     const std::vector<std::string> lines = GeneratedLines(9, 20 * 1024);
     const std::size_t cut = lines.size() / 2;
     const std::vector<std::string> firstOnly(lines.begin(), lines.begin() + static_cast<long>(cut));
-    EXPECT_TRUE(Check(lines, cut, true, false) == Check(firstOnly, std::nullopt, true));
+    EXPECT_TRUE(Check(lines, {cut}, true, 0) == Check(firstOnly, {}, true));
+    // Nor are the parts after one that does not.
+    const std::size_t later = cut + lines.size() / 4;
+    const std::vector<std::string> twoParts(lines.begin(), lines.begin() + static_cast<long>(later));
+    EXPECT_TRUE(Check(lines, {cut, later, later + 10}, true, 1) == Check(twoParts, {}, true));
 }
 
-TEST(PartedPass, ASecondPartWithoutACreditRecordEarlyOnIsCheckedInOrder)
+TEST(PartedPass, APartWithoutACreditRecordEarlyOnIsCheckedInOrder)
 {
     std::vector<std::string> lines = GeneratedLines(11, 20 * 1024);
     const std::size_t cut = lines.size() / 2;
@@ -205,12 +233,12 @@ TEST(PartedPass, ASecondPartWithoutACreditRecordEarlyOnIsCheckedInOrder)
     many[700][0] = 'x';                // a line of no known type among them
     many[900].replace(11, 6, "12345A"); // and a payee record with a finding
     lines.insert(lines.begin() + static_cast<long>(cut), many.begin(), many.end());
-    const Outcome inOrder = Check(lines, std::nullopt, false);
+    const Outcome inOrder = Check(lines, {}, false);
     EXPECT_FALSE(inOrder.rows.empty());
-    EXPECT_TRUE(Check(lines, cut, false) == inOrder);
+    EXPECT_TRUE(Check(lines, {cut}, false) == inOrder);
 }
 
-TEST(PartedPass, AHeaderRecordInTheSecondPartGivesTheCompanyId)
+TEST(PartedPass, AHeaderRecordInALaterPartGivesTheCompanyId)
 {
     std::vector<std::string> lines = GeneratedLines(12, 60 * 1024);
     std::string header = lines.front();
@@ -220,7 +248,7 @@ TEST(PartedPass, AHeaderRecordInTheSecondPartGivesTheCompanyId)
     ASSERT_NE(debit, lines.end());
     const std::size_t cut = static_cast<std::size_t>(debit - lines.begin());
     lines.insert(lines.begin() + static_cast<long>(cut) + 4, header);
-    const Outcome inOrder = Check(lines, std::nullopt, false);
-    EXPECT_NE(inOrder.ctx.companyId, Check(GeneratedLines(12, 60 * 1024), std::nullopt, false).ctx.companyId);
-    EXPECT_TRUE(Check(lines, cut, false) == inOrder);
+    const Outcome inOrder = Check(lines, {}, false);
+    EXPECT_NE(inOrder.ctx.companyId, Check(GeneratedLines(12, 60 * 1024), {}, false).ctx.companyId);
+    EXPECT_TRUE(Check(lines, {cut}, false) == inOrder);
 }
