@@ -2,6 +2,7 @@
 
 #include "common/AppError.h"
 #include "common/CommandProgress.h"
+#include "common/DirectWriter.h"
 #include "common/FilePaths.h"
 #include "common/SignalCleanup.h"
 #include "common/SyncAhead.h"
@@ -16,6 +17,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace tallivo {
 
@@ -162,6 +164,7 @@ void RemoveDeadTemporaries(const std::string& target) noexcept
 
 ReplacingFile::~ReplacingFile()
 {
+    m_direct.reset(); // its thread writes to m_fd
     m_toDisk.reset();
     if (m_fd >= 0)
         ::close(m_fd);
@@ -179,12 +182,54 @@ void ReplacingFile::WriteOut(const char* data, std::size_t size)
 
 void ReplacingFile::FlushBuffer()
 {
+    m_directWanted = false;
+    StopWritingDirectly();
     WriteOut(m_buffer.data(), m_buffer.size());
     m_buffer.clear();
 }
 
+void ReplacingFile::WriteDirectly()
+{
+    m_directWanted = true;
+}
+
+// Once a whole block is to be written: a small file stays in the page cache.
+void ReplacingFile::StartWritingDirectly()
+{
+    m_directWanted = false;
+    if (m_written != 0 || !(m_direct = DirectWriter::Start(m_fd, 0)))
+        return;
+    std::string held;
+    held.swap(m_buffer);
+    WriteDirectly(held.data(), held.size());
+}
+
+void ReplacingFile::WriteDirectly(const char* data, std::size_t size)
+{
+    if (const int error = m_direct->Append(data, size))
+        ThrowFileError(error, m_target);
+    if (m_direct->Ended()) // a failed direct write: on through the page cache
+        m_written = std::exchange(m_direct, nullptr)->End();
+}
+
+void ReplacingFile::StopWritingDirectly()
+{
+    if (!m_direct)
+        return;
+    const std::unique_ptr<DirectWriter> direct = std::move(m_direct);
+    if (const int error = direct->Finish())
+        ThrowFileError(error, m_target);
+    m_written = direct->End();
+}
+
 void ReplacingFile::Write(const char* data, std::size_t size)
 {
+    if (m_directWanted && m_buffer.size() + size >= kBufferSize)
+        StartWritingDirectly();
+    if (m_direct) {
+        WriteDirectly(data, size);
+        return;
+    }
     if (m_buffer.size() + size > kBufferSize)
         FlushBuffer();
     if (size >= kBufferSize) {

@@ -18,6 +18,7 @@
 
 namespace tallivo {
 
+class DirectWriter;
 class ToDiskWhileWriting;
 
 // The temporary file of a target is named target + kTempMarker + six letters or digits
@@ -48,6 +49,11 @@ public:
     ReplacingFile(const ReplacingFile&) = delete;
     ReplacingFile& operator=(const ReplacingFile&) = delete;
 
+    // Called before the first Write: a file that grows past one block goes to the disk
+    // past the page cache, in whole blocks on a thread of their own (common/DirectWriter.h),
+    // so that it takes no memory afresh. Where the file system does not allow it, and once
+    // WriteAt or Finish is called, the writing goes on through the page cache.
+    void WriteDirectly();
     void Write(const char* data, std::size_t size);
     void Write(std::string_view text) { Write(text.data(), text.size()); }
     // Overwrites bytes already written, at offset from the start (before Finish): for a
@@ -64,6 +70,9 @@ public:
 
 private:
     void FlushBuffer();
+    void StartWritingDirectly();
+    void WriteDirectly(const char* data, std::size_t size);
+    void StopWritingDirectly();
     void WriteOut(const char* data, std::size_t size);
 
     std::string m_target;      // as given
@@ -76,6 +85,8 @@ private:
     std::string m_buffer;
     std::uint64_t m_written = 0;  // bytes written in order from the start
     std::unique_ptr<ToDiskWhileWriting> m_toDisk; // the written bytes on their way to disk
+    bool m_directWanted = false;                  // written directly once a block is full
+    std::unique_ptr<DirectWriter> m_direct;       // while written directly
 };
 
 // The folder part of a path ("." when it has none).

@@ -101,6 +101,7 @@ PreparedOutput PrepareSealedOutput(LineSource& lines, const std::string& outputP
     PreparedOutput prepared{{}, std::make_unique<ReplacingFile>(outputPath)};
     ReplacingFile& output = *prepared.file;
     const std::string lineEnd(kLineEnd);
+    output.WriteDirectly();
     output.Write(std::string(kHashLength, '0') + lineEnd); // line 1, filled in at the end
 
     Sha1Context ctx;
