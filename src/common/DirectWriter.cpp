@@ -115,7 +115,7 @@ int DirectWriter::Append(const char* data, std::size_t size)
             if (!WriteAllAt(m_fd, data, size, m_end))
                 return errno;
             m_end += size;
-            return 0;
+            return SeekToEnd();
         }
     }
     return 0;
@@ -156,10 +156,13 @@ int DirectWriter::WriteLeftBuffered()
         m_end = block->offset + block->used;
     }
     m_handedOn.clear();
-    // The blocks went out at their offsets: what follows is written from the end on.
-    if (::lseek(m_fd, static_cast<off_t>(m_end), SEEK_SET) < 0)
-        return errno;
-    return 0;
+    return SeekToEnd();
+}
+
+// Everything went out at its offset: what follows is written from the end on.
+int DirectWriter::SeekToEnd()
+{
+    return ::lseek(m_fd, static_cast<off_t>(m_end), SEEK_SET) < 0 ? errno : 0;
 }
 
 } // namespace tallivo

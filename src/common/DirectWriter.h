@@ -66,6 +66,7 @@ private:
     bool HandOn(); // false once direct writing failed
     void StopThread();
     int WriteLeftBuffered();
+    int SeekToEnd();
 
     int m_fd;
     BlockWrite m_write;

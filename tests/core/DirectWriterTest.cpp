@@ -93,7 +93,8 @@ TEST(DirectWriter, AFailedDirectWriteHandsEverythingOnToThePageCache)
                     end = std::exchange(direct, nullptr)->End();
                 return;
             }
-            ASSERT_EQ(::pwrite(fd, data, n, static_cast<off_t>(end)), static_cast<ssize_t>(n));
+            // On from where the file descriptor stands, as a writer through the page cache goes.
+            ASSERT_EQ(::write(fd, data, n), static_cast<ssize_t>(n));
             end += n;
         });
         if (direct) { // every direct write succeeded
@@ -102,8 +103,9 @@ TEST(DirectWriter, AFailedDirectWriteHandsEverythingOnToThePageCache)
             direct.reset();
         }
         EXPECT_EQ(end, bytes.size());
+        ASSERT_EQ(::write(fd, "end", 3), 3);
         ::close(fd);
-        EXPECT_TRUE(ReadAll(path) == bytes) << succeeding << " direct writes before the failure";
+        EXPECT_TRUE(ReadAll(path) == bytes + "end") << succeeding << " direct writes before the failure";
     }
 }
 
