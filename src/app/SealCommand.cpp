@@ -203,20 +203,18 @@ private:
         const std::uint64_t size = whole->Size();
         if (size < kPartedBytes)
             return false;
-        std::vector<std::uint64_t> cuts;
+        std::vector<std::uint64_t> cuts{0};
         for (std::uint64_t i = 1; i < kParts; ++i)
             if (const std::optional<std::uint64_t> cut = DebitRecordFrom(*whole, size / kParts * i))
-                if (cuts.empty() || *cut > cuts.back())
+                if (*cut > cuts.back())
                     cuts.push_back(*cut);
-        if (cuts.empty())
+        if (cuts.size() == 1)
             return false;
         cuts.push_back(UINT64_MAX);
-        // Each part has a reader of its own: their buffers are kept small, as each is memory
-        // the process maps afresh, which is slow on a virtual machine.
+        // Each part is read on a thread of its own, line by line: kept apart from what the
+        // others write as often. Each has a reader of its own: their buffers are kept small,
+        // as each is memory the process maps afresh, which is slow on a virtual machine.
         constexpr std::size_t kPartBuffer = 256 << 10;
-        PaymentFileReader firstReader(PartOfHeldFile(0, cuts.front()), m_plan.form, kPartBuffer);
-        ScannedLines first(firstReader, m_scanner);
-        // Read on another thread, line by line: kept apart from what this one writes as often.
         struct alignas(128) PartRead
         {
             PartRead(std::unique_ptr<InputFile> file, LineForm form) : reader(std::move(file), form, kPartBuffer) {}
@@ -227,24 +225,26 @@ private:
         std::vector<std::unique_ptr<PartRead>> parts;
         for (std::size_t i = 0; i + 1 < cuts.size(); ++i)
             parts.push_back(std::make_unique<PartRead>(PartOfHeldFile(cuts[i], cuts[i + 1]), m_plan.form));
-        // Once the lines before the later part i have ended: true when the text goes on into it.
-        const auto follows = [&](std::size_t i) {
-            (i == 0 ? first : parts[i - 1]->lines).Drain();
-            return !(i == 0 ? firstReader : parts[i - 1]->reader).EndedAtCtrlZ();
+        // Once part i's lines have ended: true when the text goes on past them (no Ctrl-Z).
+        const auto goesOn = [&](std::size_t i) {
+            parts[i]->lines.Drain();
+            return !parts[i]->reader.EndedAtCtrlZ();
         };
         std::vector<LaterPart> later;
-        for (std::size_t i = 0; i < parts.size(); ++i)
-            later.push_back({parts[i]->lines, [&follows, i] { return follows(i); },
+        for (std::size_t i = 1; i < parts.size(); ++i)
+            later.push_back({parts[i]->lines, [&goesOn, i] { return goesOn(i - 1); },
                              [this, from = cuts[i], to = cuts[i + 1]] {
                                  return std::make_unique<PaymentFileReader>(PartOfHeldFile(from, to), m_plan.form);
                              }});
-        m_validation->RunInParts(first, later);
-        // Asked again: an error that ended the pass early left lines of the parts unscanned.
+        m_validation->RunInParts(parts.front()->lines, later);
+        // Drained again: an error that ended the pass early left lines of the parts unscanned.
         std::uint64_t linesBefore = 0;
-        for (std::size_t i = 0; i < parts.size() && follows(i); ++i) {
-            linesBefore += (i == 0 ? firstReader : parts[i - 1]->reader).LineNumber();
+        for (std::size_t i = 0; i < parts.size(); ++i) {
             parts[i]->lines.Drain();
             m_scanner.Append(std::move(parts[i]->scanner), linesBefore);
+            if (!goesOn(i))
+                break;
+            linesBefore += parts[i]->reader.LineNumber();
         }
         return true;
     }

@@ -201,10 +201,10 @@ void ReplacingFile::StartWritingDirectly()
         return;
     std::string held;
     held.swap(m_buffer);
-    WriteDirectly(held.data(), held.size());
+    AppendDirectly(held.data(), held.size());
 }
 
-void ReplacingFile::WriteDirectly(const char* data, std::size_t size)
+void ReplacingFile::AppendDirectly(const char* data, std::size_t size)
 {
     if (const int error = m_direct->Append(data, size))
         ThrowFileError(error, m_target);
@@ -227,7 +227,7 @@ void ReplacingFile::Write(const char* data, std::size_t size)
     if (m_directWanted && m_buffer.size() + size >= kBufferSize)
         StartWritingDirectly();
     if (m_direct) {
-        WriteDirectly(data, size);
+        AppendDirectly(data, size);
         return;
     }
     if (m_buffer.size() + size > kBufferSize)

@@ -71,7 +71,7 @@ public:
 private:
     void FlushBuffer();
     void StartWritingDirectly();
-    void WriteDirectly(const char* data, std::size_t size);
+    void AppendDirectly(const char* data, std::size_t size);
     void StopWritingDirectly();
     void WriteOut(const char* data, std::size_t size);
 
